@@ -1,0 +1,268 @@
+#include "enginefixture.h"
+
+#include "appinfo.h"
+#include "certificate.h"
+#include "cjslib.h"
+#include "dlgnewdownload.h"
+#include "httpget.h"
+#include "literals.h"
+#include "networkaccess.h"
+#include "options.h"
+#include "outputprofilemanager.h"
+#include "simpledownload.h"
+#include "siteaccess.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr qint64 size = 300000;
+constexpr qint64 half = 150000;
+const QByteArray agent = "Reelkeeper/1.0 (+https://www.quarnitek.example/reelkeeper/help)";
+} // namespace
+
+// Pages and streams over TLS: a site, a mirror under another name, servers that nobody should
+// trust.
+class SecureTest final : public EngineTest
+{
+    Q_OBJECT
+
+public:
+    using EngineTest::EngineTest;
+
+private slots:
+    void initTestCase()
+    {
+        // No proxy is asked for what is on this computer.
+        qputenv("http_proxy", "http://127.0.0.1:9");
+        const auto serve = [this](HttpServer &server, const QString &certificate) {
+            return server.setCertificate(certificate, m_certificates.key()) && server.listen();
+        };
+        QVERIFY(serve(m_secure, m_certificates.good()) && serve(m_mirror, m_certificates.good()));
+        QVERIFY(serve(m_expired, m_certificates.expired()));
+        QVERIFY(serve(m_other, m_certificates.otherName()));
+        QVERIFY(serve(m_selfSigned, m_certificates.selfSigned()));
+        trustCertificatesOf(m_sandbox.path("missing.pem"_q));
+        QVERIFY(m_sandbox.logLines().last().startsWith("Failed:No certificates in "_q));
+        trustCertificatesOf(m_certificates.authority());
+        m_info.secureHosts = SecureHosts::fromText("127.0.0.1"_q);
+        QVERIFY(writeFile(m_sandbox.scriptFolder() + "127.0.0.1"_q, "strWebBuffer.toString()"));
+        m_scripts.loadScripts(m_sandbox.scriptFolder());
+    }
+
+    void init()
+    {
+        m_site.clear();
+        for (HttpServer *server : {&m_secure, &m_mirror, &m_expired})
+            server->clearRequests();
+        m_secure.setResponse("/watch", HttpResponse::text("<html></html>"));
+    }
+
+    void listedAddressesAreTakenAsTheyAre()
+    {
+        const SecureHosts hosts = SecureHosts::fromText(
+            " Archive.org,, https://media.test:8/x?y ,not a host,archive.org"_q);
+        QCOMPARE(hosts.names.join(QLatin1Char(' ')), "archive.org media.test"_q);
+        QCOMPARE(hosts.odd.size(), 2);
+        AppInfo info;
+        info.secureHosts = hosts;
+        info.supportedHosts = QStringList("www.archive.org"_q);
+        static const struct
+        {
+            const char *address;
+            const char *fetched;
+            bool supported;
+        } cases[] = {
+            {"https://archive.org/a%20b", "https://archive.org/a%20b", true},
+            {"https://www.ARCHIVE.org:81/a", "https://www.ARCHIVE.org:81/a", true},
+            {"https://me:word@media.test/a", "https://media.test/a", true},
+            {"https://archive.org@evil.test/", "http://https://archive.org@evil.test/", false},
+            {"https://sub.archive.org/a", "http://https://sub.archive.org/a", false},
+            {"https://other.test/a", "http://https://other.test/a", false},
+            {"http://archive.org/a", "http://archive.org/a", false},
+            {"http://www.archive.org:81/a", "http://www.archive.org:81/a", true},
+            {"archive.org/a", "http://archive.org/a", false},
+        };
+        for (const auto &row : cases) {
+            const QString address = QString::fromLatin1(row.address);
+            QCOMPARE(siteAccess(address, hosts).address, QString::fromLatin1(row.fetched));
+            QVERIFY2(info.isSupportedUrl(address) == row.supported, row.address);
+        }
+    }
+
+    void pagesStayWithinTls()
+    {
+        m_secure.setResponse("/down", HttpResponse::redirect(m_site.server.url("/w"_q).toUtf8()));
+        m_secure.setResponse("/circle", HttpResponse::redirect("/circle"));
+        const struct
+        {
+            QString address;
+            const char *reason;
+        } cases[] = {
+            {m_expired.url(), "untrusted certificate (expired)"},
+            {m_other.url(), "untrusted certificate (for another host)"},
+            {m_selfSigned.url(), "untrusted certificate (unknown issuer)"},
+            {m_secure.url("/down"_q), "redirected from https to http"},
+            {m_secure.url("/circle"_q), "more than 10 redirects"},
+            {m_secure.url("/none"_q), "the server answered 404"},
+        };
+        for (const auto &row : cases) {
+            DlgNewDownload dialog(row.address, m_surroundings);
+            dialog.findChild<QPushButton *>()->click();
+            QCOMPARE(dialog.findChild<QLabel *>("label_4"_q)->toolTip(),
+                     "Can not get page: %1."_q.arg(QLatin1String(row.reason)));
+            QCOMPARE(m_sandbox.logLines().last(), "Reason:"_q + QLatin1String(row.reason));
+        }
+        QCOMPARE(m_expired.requests().size() + m_site.server.requests().size(), 0);
+        QCOMPARE(m_secure.requests("/circle").size(), 11);
+    }
+
+    void pageIsReadAsItIs()
+    {
+        m_secure.setResponse("/v", HttpResponse::redirect(mirrored("/page")));
+        m_mirror.setResponse("/page", HttpResponse::text("1x1$9$$mp4|https://h/a%2520b||"
+                                                         "2x2$9$$mp4|http://h/||"
+                                                         "3x3$9$$mp4|file:///etc/passwd"));
+        DlgNewDownload dialog(m_secure.url("/v"_q), m_surroundings);
+        dialog.findChild<QPushButton *>()->click();
+        const VideoInfo info = dialog.videoInfo();
+        QCOMPARE(info.pageUrl, m_secure.url("/v"_q));
+        QCOMPARE(info.streams.size(), 2);
+        QCOMPARE(info.streams.at(0).videoAddress, "https://h/a%2520b"_q);
+        QCOMPARE(m_mirror.requests().first().header("User-Agent"), agent);
+    }
+
+    void cutBehindARedirectIsResumed()
+    {
+        for (const bool withCookies : {true, false}) {
+            init();
+            if (withCookies)
+                m_secure.setResponse("/watch", EngineFixture::page());
+            m_secure.setResponse("/get", HttpResponse::redirect(mirrored("/file")));
+            HttpResponse stream = EngineFixture::stream(size);
+            stream.headers = {{"ETag", "\"1\""}};
+            HttpResponse cut = stream;
+            cut.cutAfter = half;
+            m_mirror.setResponses("/file", {cut, stream});
+            const auto job = newJob(m_secure.url("/get?signed=%252F"_q));
+            job->start();
+            QTRY_COMPARE(job->record.video_state, JobState::Finished);
+            QVERIFY(isPattern(job->record.output_name, size));
+            QCOMPARE(m_secure.requests("/watch").first().target, QByteArray("/watch?v=1"));
+            QCOMPARE(m_secure.requests("/watch").first().header("User-Agent"), agent);
+            for (HttpServer *server : {&m_secure, &m_mirror}) {
+                const bool first = server == &m_secure;
+                const auto asked = server->requests(first ? "/get" : "/file");
+                QCOMPARE(asked.size(), 2);
+                QCOMPARE(asked.last().header("Range"), QByteArray("bytes=150000-"));
+                QCOMPARE(asked.last().header("If-Range"), QByteArray("\"1\""));
+                QCOMPARE(asked.last().header("User-Agent"), agent);
+                QCOMPARE(asked.last().header("Cookie"),
+                         first && withCookies ? QByteArray("id=1; lang=en") : QByteArray());
+            }
+            QCOMPARE(m_secure.requests("/get").first().target, QByteArray("/get?signed=%252F"));
+        }
+    }
+
+    void redirectsThatEndTheJob()
+    {
+        m_secure.setResponse("/circle", HttpResponse::redirect("/circle"));
+        m_secure.setResponse("/down", HttpResponse::redirect(m_site.server.url("/s"_q).toUtf8()));
+        m_secure.setResponse("/file", HttpResponse::redirect("file:///etc/passwd"));
+        m_secure.setResponse("/page", HttpResponse::redirect(mirrored("/html")));
+        m_mirror.setResponse("/html", HttpResponse::text("page", "text/html; charset=utf-8"));
+        const QPair<const char *, QString> cases[] = {
+            {"/circle", "Download:Failed(more than 10 redirects)|Download:Error(1015)"_q},
+            {"/down", "Download:Failed(redirected from https to http)|Download:Error(1015)"_q},
+            {"/file", "Download:Failed(redirected to no web address)|Download:Error(1015)"_q},
+            {"/page", "Download:Error(1010)"_q},
+        };
+        for (const auto &row : cases) {
+            const auto job = newJob(m_secure.url(QString::fromLatin1(row.first)));
+            job->start();
+            QTRY_COMPARE(job->record.video_state, JobState::Errored);
+            const QString log = m_sandbox.logLines().join(QLatin1Char('|'));
+            QVERIFY2(log.endsWith(row.second), qPrintable(log.right(200)));
+            QCOMPARE(m_site.outputFiles(), QStringList());
+        }
+        QCOMPARE(m_site.server.requests().size(), 0);
+    }
+
+    // What is trouble today may be none tomorrow, and what is here is not given up for it.
+    void troubleKeepsWhatIsHere()
+    {
+        m_secure.setResponses("/get", {HttpResponse::redirect(m_site.server.url("/s"_q).toUtf8()),
+                                       HttpResponse::redirect(m_expired.url("/s"_q).toUtf8()),
+                                       EngineFixture::stream(size)});
+        const auto job = newJob(m_secure.url("/get"_q));
+        job->record.video_mame = m_sandbox.outputFolder() + "part.mp4"_q;
+        QVERIFY(writeFile(job->record.video_mame, pattern(0, half)));
+        job->record.download_bytes = half;
+        job->record.total_bytes = size;
+        job->start();
+        QTRY_COMPARE(job->record.video_state, JobState::Finished);
+        QVERIFY(isPattern(job->record.output_name, size));
+        QCOMPARE(m_secure.requests("/get").last().header("Range"), QByteArray("bytes=150000-"));
+        QCOMPARE(m_site.server.requests().size() + m_expired.requests().size(), 0);
+        QVERIFY(
+            m_sandbox.logLines().contains("Download:Failed(untrusted certificate (expired))"_q));
+    }
+
+    // The person trusted the page; somebody else answers when the transfer begins.
+    void untrustedPageEndsTheAttempt()
+    {
+        const auto job = newJob(m_secure.url("/get"_q), m_selfSigned.url("/watch"_q));
+        job->start();
+        const QString line = "Download:Failed(untrusted certificate (unknown issuer))"_q;
+        QTRY_VERIFY(m_sandbox.logLines().count(line) >= 2);
+        QCOMPARE(m_secure.requests("/get").size(), 0);
+    }
+
+    void updatesComeOverTls()
+    {
+        qputenv("REELKEEPER_UPDATE_HOST", "https://127.0.0.1:81/");
+        QCOMPARE(AppInfo().profileListUrl, "https://127.0.0.1:81/reelkeeper/Profile.xml"_q);
+        QVERIFY(SimpleDownload().download(m_secure.url("/watch"_q), m_sandbox.path("got"_q)));
+        QVERIFY(!SimpleDownload().download(m_expired.url("/watch"_q), m_sandbox.path("got"_q)));
+        QCOMPARE(m_sandbox.logLines().last(), "Check update:untrusted certificate (expired)"_q);
+    }
+
+    void proxiesAreAsked()
+    {
+        m_site.server.setResponse("http://site.example/", HttpResponse::text("by proxy"));
+        qputenv("http_proxy", m_site.server.url().toUtf8());
+        QCOMPARE(HttpGet().get(QUrl("http://site.example/"_q)), "by proxy"_q);
+    }
+
+private:
+    // The mirror's page under the other name of this computer.
+    QByteArray mirrored(const char *path) const
+    {
+        return m_mirror.url(QString::fromLatin1(path))
+            .replace("127.0.0.1"_q, "localhost"_q)
+            .toUtf8();
+    }
+
+    std::unique_ptr<HttpJob> newJob(const QString &stream, const QString &page = QString()) const
+    {
+        JobSurroundings surroundings = EngineFixture::surroundings();
+        surroundings.secureHosts = m_info.secureHosts;
+        auto job = std::make_unique<HttpJob>(surroundings);
+        VideoInfo info = m_site.info();
+        info.pageUrl = page.isEmpty() ? m_secure.url("/watch?v=1"_q) : page;
+        info.streams[0].videoAddress = stream;
+        job->init(info, 1);
+        return job;
+    }
+
+    const TestCertificates m_certificates{m_sandbox.path("certificates"_q)};
+    HttpServer m_secure, m_mirror, m_expired, m_other, m_selfSigned;
+    AppInfo m_info;
+    CJSLib m_scripts;
+    const NewDownloadSurroundings m_surroundings{
+        *Options::instance(), *OutputProfileManager::instance(), m_scripts, m_info};
+};
+
+REELKEEPER_TEST_MAIN(SecureTest)
+#include "tst_secure.moc"
