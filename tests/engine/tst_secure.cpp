@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSslConfiguration>
 
 namespace {
 constexpr qint64 size = 3000000; // more than the network layer may hold
@@ -47,6 +48,8 @@ private slots:
         trustCertificatesOf(m_sandbox.path("missing.pem"_q));
         QVERIFY(m_sandbox.logLines().last().startsWith("Failed:No certificates in "_q));
         trustCertificatesOf(m_certificates.authority());
+        QVERIFY(QSslConfiguration::defaultConfiguration().caCertificates().size() >
+                QSslConfiguration::systemCaCertificates().size()); // not instead of them
         m_info.secureHosts = SecureHosts::fromText("127.0.0.1"_q);
         QVERIFY(writeFile(m_sandbox.scriptFolder() + "127.0.0.1"_q, "strWebBuffer.toString()"));
         m_scripts.loadScripts(m_sandbox.scriptFolder());
@@ -68,7 +71,7 @@ private slots:
         QCOMPARE(hosts.odd.size(), 2);
         AppInfo info;
         info.secureHosts = hosts;
-        info.supportedHosts = QStringList("www.archive.org"_q);
+        info.supportedHosts = QStringList{"www.archive.org"_q, "www.site.test"_q};
         static const struct
         {
             const char *address;
@@ -80,7 +83,7 @@ private slots:
             {"https://me:word@media.test/a", "https://media.test/a", true},
             {"https://archive.org@evil.test/", "http://https://archive.org@evil.test/", false},
             {"https://sub.archive.org/a", "http://https://sub.archive.org/a", false},
-            {"https://other.test/a", "http://https://other.test/a", false},
+            {"https://www.site.test:81/a", "http://https://www.site.test:81/a", false},
             {"http://archive.org/a", "http://archive.org/a", false},
             {"http://www.archive.org:81/a", "http://www.archive.org:81/a", true},
             {"archive.org/a", "http://archive.org/a", false},
