@@ -2,19 +2,16 @@
 
 #include "appinfo.h"
 #include "certificate.h"
-#include "cjslib.h"
 #include "dlgnewdownload.h"
 #include "httpget.h"
 #include "literals.h"
 #include "networkaccess.h"
-#include "options.h"
-#include "outputprofilemanager.h"
 #include "simpledownload.h"
 #include "siteaccess.h"
+#include "surroundings.h"
 #include "texts.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSslConfiguration>
 
@@ -52,7 +49,7 @@ private slots:
                 QSslConfiguration::systemCaCertificates().size()); // not instead of them
         m_info.secureHosts = SecureHosts::fromText("127.0.0.1"_q);
         QVERIFY(writeFile(m_sandbox.scriptFolder() + "127.0.0.1"_q, "strWebBuffer.toString()"));
-        m_scripts.loadScripts(m_sandbox.scriptFolder());
+        CJSLib::instance()->loadScripts(m_sandbox.scriptFolder());
     }
 
     void init()
@@ -61,6 +58,8 @@ private slots:
         for (HttpServer *server : {&m_secure, &m_mirror, &m_expired})
             server->clearRequests();
         m_secure.setResponse("/watch", HttpResponse::text("<html></html>"));
+        m_secure.setResponse("/circle", HttpResponse::redirect("/circle"));
+        m_secure.setResponse("/down", HttpResponse::redirect(m_site.server.url("/s"_q).toUtf8()));
     }
 
     void listedAddressesAreTakenAsTheyAre()
@@ -72,38 +71,26 @@ private slots:
         AppInfo info;
         info.secureHosts = hosts;
         info.supportedHosts = QStringList{"www.archive.org"_q, "www.site.test"_q};
-        static const struct
-        {
-            const char *address;
-            const char *fetched;
-            bool supported;
-        } cases[] = {
-            {"https://archive.org/a%20b", "https://archive.org/a%20b", true},
-            {"https://www.ARCHIVE.org:81/a", "https://www.ARCHIVE.org:81/a", true},
-            {"https://me:word@media.test/a", "https://media.test/a", true},
-            {"https://archive.org@evil.test/", "http://https://archive.org@evil.test/", false},
-            {"https://sub.archive.org/a", "http://https://sub.archive.org/a", false},
-            {"https://www.site.test:81/a", "http://https://www.site.test:81/a", false},
-            {"http://archive.org/a", "http://archive.org/a", false},
-            {"http://www.archive.org:81/a", "http://www.archive.org:81/a", true},
-            {"archive.org/a", "http://archive.org/a", false},
+        const std::tuple<QString, const char *, bool> cases[] = {
+            {"https://archive.org/a%20b"_q, "https://archive.org/a%20b", true},
+            {"https://www.ARCHIVE.org:81/a"_q, "https://www.ARCHIVE.org:81/a", true},
+            {"https://me:word@media.test/a"_q, "https://media.test/a", true},
+            {"https://archive.org@evil.test/"_q, "http://https://archive.org@evil.test/", false},
+            {"https://sub.archive.org/a"_q, "http://https://sub.archive.org/a", false},
+            {"https://www.site.test:81/a"_q, "http://https://www.site.test:81/a", false},
+            {"http://archive.org/a"_q, "http://archive.org/a", false},
+            {"http://www.archive.org:81/a"_q, "http://www.archive.org:81/a", true},
+            {"archive.org/a"_q, "http://archive.org/a", false},
         };
-        for (const auto &row : cases) {
-            const QString address = QString::fromLatin1(row.address);
-            QCOMPARE(siteAccess(address, hosts).address, QString::fromLatin1(row.fetched));
-            QVERIFY2(info.isSupportedUrl(address) == row.supported, row.address);
+        for (const auto &[address, fetched, supported] : cases) {
+            QCOMPARE(siteAccess(address, hosts).address, QString::fromLatin1(fetched));
+            QVERIFY2(info.isSupportedUrl(address) == supported, fetched);
         }
     }
 
     void pagesStayWithinTls()
     {
-        m_secure.setResponse("/down", HttpResponse::redirect(m_site.server.url("/w"_q).toUtf8()));
-        m_secure.setResponse("/circle", HttpResponse::redirect("/circle"));
-        const struct
-        {
-            QString address;
-            const char *reason;
-        } cases[] = {
+        const QPair<QString, const char *> cases[] = {
             {m_expired.url(), "untrusted certificate (expired)"},
             {m_other.url(), "untrusted certificate (for another host)"},
             {m_selfSigned.url(), "untrusted certificate (unknown issuer)"},
@@ -112,11 +99,11 @@ private slots:
             {m_secure.url("/none"_q), "the server answered 404"},
         };
         for (const auto &row : cases) {
-            DlgNewDownload dialog(row.address, m_surroundings);
+            DlgNewDownload dialog(row.first, m_surroundings);
             dialog.findChild<QPushButton *>()->click();
             QCOMPARE(dialog.findChild<QLabel *>("label_4"_q)->toolTip(),
-                     "Can not get page: %1."_q.arg(QLatin1String(row.reason)));
-            QCOMPARE(m_sandbox.logLines().last(), "Reason:"_q + QLatin1String(row.reason));
+                     "Can not get page: %1."_q.arg(QLatin1String(row.second)));
+            QCOMPARE(m_sandbox.logLines().last(), "Reason:"_q + QLatin1String(row.second));
         }
         QCOMPARE(m_expired.requests().size() + m_site.server.requests().size(), 0);
         QCOMPARE(m_secure.requests("/circle").size(), 11);
@@ -180,8 +167,6 @@ private slots:
 
     void redirectsThatEndTheJob()
     {
-        m_secure.setResponse("/circle", HttpResponse::redirect("/circle"));
-        m_secure.setResponse("/down", HttpResponse::redirect(m_site.server.url("/s"_q).toUtf8()));
         m_secure.setResponse("/file", HttpResponse::redirect("file:///etc/passwd"));
         m_secure.setResponse("/page", HttpResponse::redirect(mirrored("/html")));
         m_mirror.setResponse("/html", HttpResponse::text("page", "text/html; charset=utf-8"));
@@ -213,23 +198,20 @@ private slots:
         QVERIFY(writeFile(job->record.video_mame, pattern(0, half)));
         job->record.download_bytes = half;
         job->record.total_bytes = size;
+        // The person trusted the page; somebody else answers now.
+        job->record.page = m_selfSigned.url();
+        const QString untrusted = "Download:Failed(untrusted certificate (%1))"_q;
+        job->start();
+        QTRY_VERIFY(m_sandbox.logLines().count(untrusted.arg("unknown issuer"_q)) >= 2);
+        QCOMPARE(m_secure.requests().size(), 0);
+        job->pause();
+        job->record.page = m_secure.url("/watch"_q);
         job->start();
         QTRY_COMPARE(job->record.video_state, JobState::Finished);
         QVERIFY(isPattern(job->record.output_name, size));
         QCOMPARE(m_secure.requests("/get").last().header("Range"), QByteArray("bytes=1500000-"));
         QCOMPARE(m_site.server.requests().size() + m_expired.requests().size(), 0);
-        QVERIFY(
-            m_sandbox.logLines().contains("Download:Failed(untrusted certificate (expired))"_q));
-    }
-
-    // The person trusted the page; somebody else answers when the transfer begins.
-    void untrustedPageEndsTheAttempt()
-    {
-        const auto job = newJob(m_secure.url("/get"_q), m_selfSigned.url("/watch"_q));
-        job->start();
-        const QString line = "Download:Failed(untrusted certificate (unknown issuer))"_q;
-        QTRY_VERIFY(m_sandbox.logLines().count(line) >= 2);
-        QCOMPARE(m_secure.requests("/get").size(), 0);
+        QVERIFY(m_sandbox.logLines().contains(untrusted.arg("expired"_q)));
     }
 
     void updatesComeOverTls()
@@ -257,13 +239,13 @@ private:
             .toUtf8();
     }
 
-    std::unique_ptr<HttpJob> newJob(const QString &stream, const QString &page = QString()) const
+    std::unique_ptr<HttpJob> newJob(const QString &stream) const
     {
-        auto job = std::make_unique<HttpJob>(
-            JobSurroundings{*Options::instance(), *OutputProfileManager::instance(), m_scripts,
-                            EngineFixture::surroundings().delays, m_info.secureHosts});
+        JobSurroundings surroundings = EngineFixture::surroundings();
+        surroundings.secureHosts = m_info.secureHosts;
+        auto job = std::make_unique<HttpJob>(surroundings);
         VideoInfo info = m_site.info();
-        info.pageUrl = page.isEmpty() ? m_secure.url("/watch?v=1"_q) : page;
+        info.pageUrl = m_secure.url("/watch?v=1"_q);
         info.streams[0].videoAddress = stream;
         job->init(info, 1);
         return job;
@@ -272,9 +254,8 @@ private:
     const TestCertificates m_certificates{m_sandbox.path("certificates"_q)};
     HttpServer m_secure, m_mirror, m_expired, m_other, m_selfSigned;
     AppInfo m_info;
-    CJSLib m_scripts;
     const NewDownloadSurroundings m_surroundings{
-        *Options::instance(), *OutputProfileManager::instance(), m_scripts, m_info};
+        *Options::instance(), *OutputProfileManager::instance(), *CJSLib::instance(), m_info};
 };
 
 REELKEEPER_TEST_MAIN(SecureTest)
